@@ -3,6 +3,7 @@
 #include "store/container.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <unistd.h>
 
 namespace kovra::store {
@@ -12,6 +13,8 @@ namespace {
 struct fault_plan {
   int64_t fail_at = 0;
   int64_t steps = 0;
+  bool kill = false;
+  int exit_code = 0;
 };
 
 fault_plan& plan() {
@@ -29,6 +32,7 @@ bool step_fails() {
   fault_plan& p = plan();
   ++p.steps;
   if (p.fail_at == 0 || p.steps != p.fail_at) return false;
+  if (p.kill) ::_exit(p.exit_code);
   errno = EIO;
   return true;
 }
@@ -49,7 +53,12 @@ int file_sync(int fd, bool data_only) {
   return data_only ? ::fdatasync(fd) : ::fsync(fd);
 }
 
-void fail_file_step(int64_t n) { plan() = fault_plan{n, 0}; }
+int file_rename(const std::string& from, const std::string& to) {
+  return step_fails() ? -1 : std::rename(from.c_str(), to.c_str());
+}
+
+void fail_file_step(int64_t n) { plan() = fault_plan{n, 0, false, 0}; }
+void kill_at_file_step(int64_t n, int exit_code) { plan() = fault_plan{n, 0, true, exit_code}; }
 int64_t file_steps() { return plan().steps; }
 
 void set_disk_sync(bool on) { disk_sync_on() = on; }

@@ -25,5 +25,7 @@ bool take_share_locks(int fd, share_access access, share_deny deny);
 bool writing_denied(int fd);
 // True when some other open holds the file for writing.
 bool writing_held(int fd);
+// True when some other open holds the file at all.
+bool opened_elsewhere(int fd);
 
 } // namespace kovra::store
