@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -64,6 +65,25 @@ bool run_inflate(NextPiece next_piece, std::vector<uint8_t>& image, int64_t limi
   return rc == Z_STREAM_END;
 }
 
+// Reads the file after its header, one piece at a time; 0 at its end or on an error.
+std::function<size_t(uint8_t*, size_t)> piece_reader(int fd) {
+  return [fd, offset = int64_t(file_header_size)](uint8_t* out, size_t size) mutable -> size_t {
+    size_t total = 0;
+    while (total < size) {
+      const ssize_t n = pread(fd, out + total, size - total, off_t(offset));
+      if (n <= 0) break;
+      total += size_t(n);
+      offset += n;
+    }
+    return total;
+  };
+}
+
+int64_t stream_bytes(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && st.st_size > file_header_size ? int64_t(st.st_size) - file_header_size : 0;
+}
+
 bool write_all(int fd, int64_t offset, const uint8_t* data, size_t size) {
   while (size > 0) {
     const ssize_t n = file_pwrite(fd, data, size, offset);
@@ -77,21 +97,43 @@ bool write_all(int fd, int64_t offset, const uint8_t* data, size_t size) {
 
 } // namespace
 
+int64_t inflate_limit(int64_t stream_bytes, int64_t limit) {
+  const int64_t bound = file_header_size + stream_bytes * max_inflate_ratio + inflate_allowance;
+  return std::min(limit, bound);
+}
+
 bool inflate_container(int fd, std::vector<uint8_t>& image, int64_t limit) {
-  int64_t offset = file_header_size;
-  auto next = [&](uint8_t* out, size_t size) -> size_t {
-    size_t total = 0;
-    while (total < size) {
-      const ssize_t n = pread(fd, out + total, size - total, offset);
-      if (n <= 0) break;
-      total += size_t(n);
-      offset += n;
-    }
-    return total;
-  };
-  struct stat st {};
-  const size_t expected = fstat(fd, &st) == 0 && st.st_size > file_header_size ? size_t(st.st_size) : 0;
-  return run_inflate(next, image, limit, expected);
+  const int64_t stream = stream_bytes(fd);
+  return run_inflate(piece_reader(fd), image, inflate_limit(stream, limit), size_t(stream));
+}
+
+int64_t inflated_length(int fd, int64_t limit) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return -1;
+  auto next = piece_reader(fd);
+  std::vector<uint8_t> window(piece_size);
+  uint8_t piece[piece_size];
+  int64_t length = file_header_size;
+  bool first = true;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    const size_t got = next(piece, sizeof piece);
+    if (got == 0) break;
+    if (first) scramble(piece, got);
+    first = false;
+    z.next_in = piece;
+    z.avail_in = uInt(got);
+    do {
+      z.next_out = window.data();
+      z.avail_out = uInt(window.size());
+      rc = inflate(&z, Z_NO_FLUSH);
+      length += int64_t(window.size() - z.avail_out);
+      if (rc == Z_BUF_ERROR) rc = Z_OK;
+    } while (rc == Z_OK && z.avail_out == 0 && length <= limit);
+    if (length > limit) rc = Z_DATA_ERROR;
+  }
+  inflateEnd(&z);
+  return rc == Z_STREAM_END ? length : -1;
 }
 
 bool inflate_bytes(const uint8_t* data, size_t size, std::vector<uint8_t>& image, int64_t limit) {
@@ -102,7 +144,7 @@ bool inflate_bytes(const uint8_t* data, size_t size, std::vector<uint8_t>& image
     at += n;
     return n;
   };
-  return run_inflate(next, image, limit, size);
+  return run_inflate(next, image, inflate_limit(int64_t(size), limit), size);
 }
 
 std::vector<uint8_t> compress_image_body(const uint8_t* body, size_t size) {

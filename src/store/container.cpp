@@ -4,7 +4,9 @@
 #include "store/file_access.h"
 #include "store/log.h"
 #include "store/open_files.h"
+#include "store/regular_files.h"
 #include "store/share_lock.h"
+#include "store/staged_names.h"
 
 #include <algorithm>
 #include <array>
@@ -35,6 +37,7 @@ struct container_entry {
   // False once a write or sync of the disk file failed: the file may not be whole. A later
   // flush that writes a whole image makes it whole again.
   bool whole = true;
+  std::string working_copy;  // the copy kept beside the file while it is open for work
 };
 
 struct container_table {
@@ -153,6 +156,30 @@ bool load(container_entry& e, bool& to_compress) {
   return true;
 }
 
+// The one-time compression of a plain file opened for work, written beside it and renamed
+// over it: a kill or a full disk at any step leaves either the old file or the new one.
+// The new file is locked like the open before it takes the name, so no other open slips in.
+// A file others hold, or whose replacement would change its owner or split its links,
+// stays plain (a later flush stores it compressed). False when the rewrite failed; the
+// file is then as it was.
+bool compress_in_place_of(container_entry& e, const std::string& path) {
+  struct stat st {};
+  if (fstat(e.fd, &st) != 0) return false;
+  if (opened_elsewhere(e.fd) || !owned_by_user(st) || st.st_nlink != 1) return true;
+  staged_file staged(path);
+  if (!staged.create(st.st_mode) ||
+      !take_share_locks(staged.fd(), open_mode_access(e.open_mode), open_mode_deny(e.open_mode)))
+    return false;
+  const uint8_t flags = e.image[8];
+  if (write_compressed(staged.fd(), e.image) < 0 || !staged.place()) {
+    e.image[8] = flags;
+    return false;
+  }
+  ::close(e.fd);  // the old file's locks go with it
+  e.fd = staged.take_fd();
+  return true;
+}
+
 // The header check, first failure wins.
 uint8_t check_header(const file_header& h, int checks, uint8_t file_type, int16_t version) {
   if (!h.magic_ok()) return OPEN_BAD_MAGIC;
@@ -187,7 +214,7 @@ uint8_t last_open_error() { return table().last_error; }
 void set_last_open_error(uint8_t code) { table().last_error = code; }
 
 int create_container(const std::string& path, int storage, const file_header& header_template, uint8_t file_type,
-                     int16_t version) {
+                     int16_t version, unsigned mode) {
   set_last_open_error(OPEN_OK);
   if (storage < STORAGE_DIRECT || storage > STORAGE_COMPRESSED) {
     set_last_open_error(OPEN_FAILED);
@@ -199,16 +226,20 @@ int create_container(const std::string& path, int storage, const file_header& he
     return -1;
   }
   // No O_TRUNC: a file that another open holds must survive the attempt.
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, mode_t(mode));
   if (fd < 0) {
     set_last_open_error(OPEN_FAILED);
     return -1;
   }
-  if (!take_share_locks(fd, share_access::read_write, share_deny::read_write) || ftruncate(fd, 0) != 0) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !take_share_locks(fd, share_access::read_write, share_deny::read_write) || ftruncate(fd, 0) != 0 ||
+      ((st.st_mode & ~mode_t(mode) & 0777) != 0 && fchmod(fd, st.st_mode & mode_t(mode) & 07777) != 0)) {
     ::close(fd);
     set_last_open_error(OPEN_FAILED);
     return -1;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   container_entry& e = table().entries[size_t(handle)];
   e = container_entry{};
   e.used = true;
@@ -257,7 +288,8 @@ int open_container(const std::string& path, int storage, int open_mode, uint8_t 
       return -1;
     }
   }
-  const int fd = ::open(path.c_str(), (mode <= 1 ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  // Not blocking: a FIFO or a device named by a document must be refused, not waited on.
+  const int fd = ::open(path.c_str(), (mode <= 1 ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     set_last_open_error(map_open_errno(errno));
     return -1;
@@ -268,6 +300,7 @@ int open_container(const std::string& path, int storage, int open_mode, uint8_t 
     set_last_open_error(OPEN_FAILED);
     return -1;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (!take_share_locks(fd, open_mode_access(mode), open_mode_deny(mode))) {
     ::close(fd);
     set_last_open_error(OPEN_ACCESS_DENIED);
@@ -315,10 +348,7 @@ int open_container(const std::string& path, int storage, int open_mode, uint8_t 
   // An uncompressed document opened as a compressed image is stored compressed from now
   // on. Only after the checks: a file that is not ours is never rewritten, nor one opened
   // for reading only.
-  if (to_compress && mode <= 1 && write_compressed(e.fd, e.image) < 0) {
-    // Put the plain bytes back: the file may have been half overwritten.
-    e.image[8] = uint8_t(e.image[8] & ~HEADER_COMPRESSED);
-    if (pwrite_all(e.fd, 0, e.image.data(), e.image.size())) file_truncate(e.fd, off_t(e.image.size()));
+  if (to_compress && mode <= 1 && !compress_in_place_of(e, path)) {
     release(handle);
     set_last_open_error(OPEN_FAILED);
     return -1;
@@ -503,6 +533,23 @@ void set_container_modified(int handle, bool modified) {
 const uint8_t* container_image(int handle) {
   const container_entry* e = entry(handle);
   return e && image_mode(*e) ? e->image.data() : nullptr;
+}
+
+void set_container_working_copy(int handle, const std::string& copy) {
+  if (container_entry* e = entry(handle)) e->working_copy = copy;
+}
+
+int remove_needless_working_copies() {
+  int removed = 0;
+  for (container_entry& e : table().entries) {
+    if (!e.used || e.working_copy.empty()) continue;
+    // An image never written back leaves the disk file as the copy holds it; a direct
+    // file is written at every change.
+    const bool disk_untouched = e.whole && !e.saved && (image_mode(e) || !e.modified);
+    if (disk_untouched && ::unlink(e.working_copy.c_str()) == 0) ++removed;
+    if (disk_untouched) e.working_copy.clear();
+  }
+  return removed;
 }
 
 bool increment_open_count(int handle) { return change_open_count(handle, +1); }

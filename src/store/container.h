@@ -29,6 +29,7 @@ enum open_checks : int { CHECK_FILE_TYPE = 1, CHECK_VERSION = 2, CHECK_NOT_OPEN 
 // Last-open-error codes.
 enum open_error : uint8_t {
   OPEN_OK = 0,
+  OPEN_IS_WORKING_COPY = 242,
   OPEN_REFUSED_LEFTOVER = 243,
   OPEN_COPY_FAILED = 244,
   OPEN_NOT_FOUND = 245,
@@ -53,8 +54,9 @@ void set_last_open_error(uint8_t code);
 
 // Creates (or empties) the file and writes the template with file_type, version and
 // open_count 1. A file that another open holds is left as it is and the create fails.
+// A new file gets `mode` (less the umask); an emptied one loses the bits `mode` lacks.
 int create_container(const std::string& path, int storage, const file_header& header_template,
-                     uint8_t file_type, int16_t version);
+                     uint8_t file_type, int16_t version, unsigned mode = 0666);
 // Opens with the sharing of `open_mode`, loads the file by `storage`, checks the header and
 // (unless bit 3 or a read-only mode) raises open_count. `header_out` may be null.
 int open_container(const std::string& path, int storage, int open_mode, uint8_t file_type, int16_t version,
@@ -104,6 +106,14 @@ const uint8_t* container_image(int handle);
 
 // The system descriptor of the file (copies of the disk bytes); -1 for a bad handle.
 int container_fd(int handle);
+
+// The working copy kept beside the file while it is open for work ("" none).
+void set_container_working_copy(int handle, const std::string& copy);
+// For a program that ends at once (corruption, a fatal error): removes the working copies
+// of files whose disk bytes were never changed since the copy was taken, so the next open
+// does not take them for leftovers. Copies of changed files stay for the restore. Returns
+// how many went.
+int remove_needless_working_copies();
 
 // open_count in the file, changed by one and written back as that one byte. It stays
 // within 0-255 (a wrapped counter would read as "closed properly"): false when the count

@@ -2,10 +2,12 @@
 
 #include "store/container.h"
 #include "store/log.h"
+#include "store/regular_files.h"
 #include "store/store_error.h"
 #include "store/trace.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace kovra::store {
 
@@ -44,7 +46,10 @@ std::string corruption_block_line(rec_pos position, const block_header& h) {
 
 bool write_corruption_report(int handle, rec_pos position) {
   const std::string path = corruption_report_path();
-  std::FILE* out = std::fopen(path.c_str(), "w");
+  // Replacing an old report, never what a link planted in its place points at.
+  const int fd = open_for_rewrite(path, 0644);
+  std::FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "w");
+  if (fd >= 0 && !out) ::close(fd);
   if (out) {
     const block_header broken = header_at(handle, position);
     const rec_pos prev = position >= 0 ? broken.prev : -1;
@@ -55,10 +60,11 @@ bool write_corruption_report(int handle, rec_pos position) {
     std::fputs(corruption_block_line(prev, header_at(handle, prev)).c_str(), out);
     std::fputs(corruption_block_line(position, broken).c_str(), out);
     std::fputs(corruption_block_line(next, header_at(handle, next)).c_str(), out);
-    std::fclose(out);
   }
+  bool written = out && std::ferror(out) == 0;
+  if (out && std::fclose(out) != 0) written = false;
   state().reported = true;
-  return out != nullptr;
+  return written;
 }
 
 void report_corruption(int handle, rec_pos position) {

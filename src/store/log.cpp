@@ -1,7 +1,10 @@
 #include "store/log.h"
 
+#include "store/regular_files.h"
+
 #include <cstdarg>
 #include <cstdio>
+#include <unistd.h>
 
 namespace kovra::store {
 
@@ -32,12 +35,15 @@ fatal_handler& current_handler() {
   return s.handler ? *s.handler : fallback;
 }
 
-// The log is opened on first use (created or truncated) and then kept open.
+// The log is opened on first use (created or emptied) and then kept open. A link or a
+// file of another user planted in its place is refused, never written through.
 std::FILE* log_file() {
   log_state& s = state();
   if (s.file || s.open_failed) return s.file;
   const std::string path = log_path();
-  s.file = std::fopen(path.c_str(), "wb");
+  const int fd = open_for_rewrite(path, 0644);
+  s.file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  if (fd >= 0 && !s.file) ::close(fd);
   if (!s.file) {
     s.open_failed = true;
     fatal_error("Nie mozna otworzyc zbioru: %s\n", path.c_str());

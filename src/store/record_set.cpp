@@ -191,6 +191,7 @@ record_set* open_record_set(const open_set_request& r, int* result) {
       const std::string copy = working_copy_name(r.path);
       if (!write_working_copy(r.path, copy)) return fail(s, OPEN_COPY_FAILED);
       s->copy_path = copy;
+      set_container_working_copy(handle, copy);
     }
   } catch (const store_failure&) {
     return fail(s, OPEN_FAILED);

@@ -456,3 +456,58 @@ TEST_F(ContainerTest, GrowthPastTheAddressableSizeIsFatal) {
   EXPECT_EQ(file_length(h), 393);
   kovra::store::reset_log_state();
 }
+
+// A path that a document names may lead to a FIFO, a device or a folder: the open is
+// refused at once, never left waiting for a writer (a blocked child is ended by its alarm).
+TEST_F(ContainerTest, AFifoADeviceOrAFolderIsRefusedWithoutWaiting) {
+  const std::string fifo = dir.folder() + "rozdzial.kvr";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(5);
+    int opened = 0;
+    for (const std::string& p : {fifo, std::string("/dev/null"), dir.folder()})
+      for (int mode : {OPEN_READ_SHARED | OPEN_KEEP_COUNT, OPEN_EXCLUSIVE | OPEN_KEEP_COUNT})
+        opened += open_plain(p, mode) >= 0;
+    _exit(opened);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the open waited";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A small file whose stream inflates to hundreds of megabytes of zeros is no estimate:
+// refused before its image takes the memory.
+TEST_F(ContainerTest, AStreamInflatingFarBeyondItsRecordsIsRefused) {
+  const std::string path = dir.folder() + "bomba.kvr";
+  file_header h = header_template();
+  h.file_type = FILE_TYPE_ESTIMATE;
+  h.version = CONTAINER_VERSION;
+  h.flags = 1 | HEADER_COMPRESSED;
+  uint8_t head[file_header_size];
+  encode_file_header(h, head);
+  std::string bytes(reinterpret_cast<const char*>(head), file_header_size);
+  z_stream z{};
+  ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+  std::vector<uint8_t> zeros(1 << 20), out(1 << 16);
+  for (int mb = 0; mb < 300; ++mb) {
+    z.next_in = zeros.data();
+    z.avail_in = uInt(zeros.size());
+    const int flush = mb == 299 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = out.data();
+      z.avail_out = uInt(out.size());
+      deflate(&z, flush);
+      bytes.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  put_u32(reinterpret_cast<uint8_t*>(bytes.data()) + file_header_size,
+          get_u32(reinterpret_cast<const uint8_t*>(bytes.data()) + file_header_size) ^ SCRAMBLE_WORD);
+  dir.write("bomba.kvr", bytes);
+  ASSERT_LT(bytes.size(), 1u << 20);
+  EXPECT_EQ(open_plain(path, OPEN_READ_SHARED | OPEN_KEEP_COUNT, 0, STORAGE_COMPRESSED), -1);
+  EXPECT_EQ(last_open_error(), OPEN_FAILED);
+}

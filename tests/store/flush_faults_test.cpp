@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "record_set_support.h"
 #include "store/temp_folder_support.h"
@@ -144,6 +146,50 @@ TEST(OpenFaultTest, FailedConversionOfAPlainFileToCompressedLeavesItWhole) {
   }
   set_disk_sync(true);
   EXPECT_GT(step, 3);
+  reset_containers();
+  reset_open_files();
+}
+
+// A kill at any step of the one-time compression of a plain estimate at its first open:
+// the file is the old one or the new one, whole either way; what the killed open left
+// beside it goes with the next conversion.
+TEST(OpenFaultTest, KillDuringConversionLeavesTheOldOrTheNewFileWhole) {
+  reset_containers();
+  temp_folder dir;
+  const std::string path = dir.folder() + "plain.kvr";
+  ASSERT_TRUE(create_test_set(path));
+  const std::string plain = dir.read("plain.kvr");
+  constexpr int killed = 9;
+  auto open_compressed = [&] {
+    return open_container(path, STORAGE_COMPRESSED, OPEN_EXCLUSIVE, FILE_TYPE_ESTIMATE, CONTAINER_VERSION,
+                          CHECK_FILE_TYPE, nullptr);
+  };
+  int64_t step = 1;
+  for (;; ++step) {
+    dir.write("plain.kvr", plain);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      set_disk_sync(false);
+      kill_at_file_step(step, killed);
+      _exit(open_compressed() >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const integrity_report report = check_container(path);
+    EXPECT_TRUE(report.ok()) << "step " << step << ": " << (report.problems.empty() ? "" : report.problems[0]);
+    if (WEXITSTATUS(status) != killed) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      break;
+    }
+  }
+  EXPECT_GT(step, 3);
+  dir.write("plain.kvr", plain);
+  const int h = open_compressed();
+  ASSERT_GE(h, 0);
+  close_container(h);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
   reset_containers();
   reset_open_files();
 }

@@ -1,6 +1,10 @@
 #include "store/log.h"
 
+#include "store/corruption.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -105,4 +109,24 @@ TEST_F(LogTest, DefaultHandlerWritesToStandardError) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Error text"), std::string::npos);
   EXPECT_TRUE(fatal_error_raised());
+}
+
+// The program folder may be shared: a link planted as LOG.LOG or as the corruption report
+// is never written through (its target keeps its bytes); the log is refused instead.
+TEST_F(LogTest, LinksPlantedAsTheLogOrTheReportAreNeverWrittenThrough) {
+  const std::string victim = dir.write("victim.txt", "keep me");
+  std::filesystem::create_symlink(victim, dir.folder() + "LOG.LOG");
+  std::filesystem::create_symlink(victim, dir.folder() + corruption_report_name);
+  log_text("lost");
+  ASSERT_EQ(handler.texts.size(), 1u);
+  EXPECT_EQ(handler.texts[0], "Nie mozna otworzyc zbioru: " + dir.folder() + "LOG.LOG\n");
+  EXPECT_FALSE(write_corruption_report(-1, -1));
+  EXPECT_EQ(dir.read("victim.txt"), "keep me");
+  // A report of its own is written in place of an old one.
+  std::filesystem::remove(dir.folder() + corruption_report_name);
+  dir.write(corruption_report_name, std::string(5000, 'x'));
+  EXPECT_TRUE(write_corruption_report(-1, -1));
+  EXPECT_EQ(dir.read(corruption_report_name).rfind("\nZbior: ", 0), 0u);
+  EXPECT_EQ(dir.read(corruption_report_name).find(std::string(100, 'x')), std::string::npos);
+  reset_corruption_state();
 }

@@ -1,5 +1,6 @@
 #include "store/working_copy.h"
 
+#include "store/file_access.h"
 #include "store/log.h"
 #include "store/open_files.h"
 #include "store/paths.h"
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include "record_set_support.h"
 #include "store/temp_folder_support.h"
@@ -21,7 +24,9 @@ namespace {
 class recording_notices : public store_notice_sink {
 public:
   void notice(int number, const std::string& value) override { seen.emplace_back(number, value); }
+  void warning(const std::string& text) override { warnings.push_back(text); }
   std::vector<std::pair<int, std::string>> seen;
+  std::vector<std::string> warnings;
 };
 
 class WorkingCopyTest : public ::testing::Test {
@@ -101,7 +106,7 @@ TEST_F(WorkingCopyTest, OlderAndSmallerLeftoverIsIgnoredAndReplaced) {
 }
 
 TEST_F(WorkingCopyTest, DecisionCanRefuseAndARestoreCanFail) {
-  dir.write("doc.kv~", "leftover");
+  dir.write("doc.kv~", dir.read("doc.kvr"));
   test_classes classes;
   EXPECT_EQ(open_for_work(classes, [](const std::string&, const std::string&) { return leftover_choice::stop; }),
             nullptr);
@@ -136,4 +141,112 @@ TEST_F(WorkingCopyTest, CopyOfAnotherLiveOpenIsNotTaken) {
   EXPECT_TRUE(std::filesystem::exists(copy));  // still the first open's
   close_record_set(s);
   EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+// Names planted beside an estimate in a shared folder: a link, a FIFO or another user's file
+// in the copy's place is never written through nor read back; the document stays closed.
+TEST_F(WorkingCopyTest, PlantedCopiesAreNeitherFollowedNorRestored) {
+  const std::string original = dir.read("doc.kvr");
+  const std::string victim = dir.write("victim.txt", std::string(5000, 'v'));
+  std::filesystem::create_symlink(victim, copy);
+  for (int age : {-100, 100}) {  // newer and bigger: the restore; older and smaller: the fresh copy
+    std::filesystem::resize_file(victim, age < 0 ? 5000 : 10);
+    set_age(victim, age);
+    test_classes classes;
+    EXPECT_EQ(open_for_work(classes), nullptr);
+    EXPECT_EQ(last_open_error(), OPEN_COPY_FAILED);
+    EXPECT_EQ(dir.read("doc.kvr"), original);
+    EXPECT_EQ(dir.read("victim.txt"), std::string(age < 0 ? 5000 : 10, 'v'));
+  }
+  std::filesystem::remove(copy);
+  ASSERT_EQ(mkfifo(copy.c_str(), 0600), 0);
+  test_classes classes;
+  EXPECT_EQ(open_for_work(classes), nullptr);  // not blocked on the FIFO
+  EXPECT_EQ(last_open_error(), OPEN_COPY_FAILED);
+  std::filesystem::remove(copy);
+  if (geteuid() == 0) {  // only root can give a file away
+    dir.write("doc.kv~", original + "x");
+    ASSERT_EQ(chown(copy.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(open_for_work(classes), nullptr);
+    EXPECT_EQ(last_open_error(), OPEN_COPY_FAILED);
+    EXPECT_EQ(dir.read("doc.kvr"), original);
+    std::filesystem::remove(copy);
+  }
+  EXPECT_TRUE(notices.seen.empty());
+
+  // The copy this program writes carries the estimate's permissions.
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  record_set* s = open_for_work(classes);
+  ASSERT_NE(s, nullptr);
+  struct stat st {};
+  ASSERT_EQ(lstat(copy.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  close_record_set(s);
+}
+
+// Opening the ".kv~" itself, as a user does to recover after a crash, must not empty it;
+// nor may the copy under another name of the document be restored onto it.
+TEST_F(WorkingCopyTest, AWorkingCopyIsNeverOpenedForWorkNorCopiedOntoItself) {
+  const std::string original = dir.read("doc.kvr");
+  dir.write("doc.kv~", original);
+  test_classes classes;
+  open_set_request r = test_open_request(copy, classes);
+  r.working_copy = true;
+  EXPECT_EQ(open_record_set(r), nullptr);
+  EXPECT_EQ(last_open_error(), OPEN_IS_WORKING_COPY);
+  ASSERT_EQ(notices.warnings.size(), 1u);
+  EXPECT_NE(notices.warnings[0].find(copy), std::string::npos);
+  EXPECT_NE(notices.warnings[0].find("otwórz plik o tej samej nazwie z rozszerzeniem \".kvr\""), std::string::npos);
+  EXPECT_EQ(dir.read("doc.kv~"), original);
+
+  std::filesystem::remove(copy);
+  std::filesystem::create_hard_link(path, copy);
+  set_age(path, 100);
+  record_set* s = open_for_work(classes);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(notices.seen.empty());
+  EXPECT_EQ(dir.read("doc.kvr").size(), original.size());
+  close_record_set(s);
+  EXPECT_EQ(dir.read("doc.kvr").size(), original.size());
+}
+
+// A full disk while the copy is written: the open fails and leaves no partial copy, which
+// the next open would restore over the estimate; a copy cut short is never offered.
+TEST_F(WorkingCopyTest, ACopyCutShortIsNeitherLeftNorOffered) {
+  const std::string original = dir.read("doc.kvr");
+  set_disk_sync(false);
+  for (int64_t step = 1;; ++step) {
+    test_classes classes;
+    open_set_request r = test_open_request(path, classes, STORAGE_DIRECT, OPEN_SHARED | OPEN_KEEP_COUNT);
+    r.working_copy = true;
+    fail_file_step(step);
+    record_set* s = open_record_set(r);
+    const bool failed_here = file_steps() >= step;
+    fail_file_step(0);
+    if (!failed_here) {
+      ASSERT_NE(s, nullptr);
+      close_record_set(s);
+      EXPECT_GT(step, 2);
+      break;
+    }
+    EXPECT_EQ(s, nullptr) << "step " << step;
+    EXPECT_EQ(last_open_error(), OPEN_COPY_FAILED);
+    if (s) close_record_set(s);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "step " << step;
+    EXPECT_EQ(dir.read("doc.kvr"), original);
+  }
+  set_disk_sync(true);
+
+  // What an older program left after a full disk: the copy's first 400 bytes, newer than
+  // the estimate.
+  dir.write("doc.kv~", original.substr(0, 400));
+  set_age(path, 100);
+  test_classes classes;
+  record_set* s = open_for_work(classes);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(notices.seen.empty());
+  EXPECT_EQ(dir.read("doc.kv~"), dir.read("doc.kvr"));
+  close_record_set(s);
+  EXPECT_EQ(dir.read("doc.kvr"), original);
 }
