@@ -2,6 +2,7 @@
 
 #include "report/printer_code_format.h"
 #include "report/printer_dat.h"
+#include "store/staged_names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,10 +136,7 @@ void reset_current_printer_config() { current_printer_config() = printer_config{
 
 bool write_printer_config(const std::string& path, const printer_config& config) {
   const printer_config_bytes b = encode_printer_config(config);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-  out.close();
-  return bool(out);
+  return store::replace_file_content(path, std::string(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
 const char* port_name(int port) {

@@ -1,5 +1,7 @@
 #include "shell/ini_file.h"
 
+#include "store/staged_names.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -88,8 +90,6 @@ std::string ini_file::text() const {
 }
 
 bool ini_file::save(const std::string& path, int* error_code) const {
-  std::string tmp = path + ".tmp~";
-  std::string data = text();
   auto fail = [&](int err) {
     if (error_code) *error_code = err;
     return false;
@@ -99,19 +99,8 @@ bool ini_file::save(const std::string& path, int* error_code) const {
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists && (::access(path.c_str(), W_OK) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
     return fail(EACCES);
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return fail(errno);
-  if (exists) ::fchmod(fileno(f), st.st_mode & 07777);
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  int err = ok ? 0 : errno;
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (::fsync(fileno(f)) == 0) && ok;
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    err = err ? err : errno;
-    std::remove(tmp.c_str());
-    return fail(err ? err : EIO);
-  }
+  errno = 0;
+  if (!store::replace_file_content(path, text())) return fail(errno ? errno : EIO);
   return true;
 }
 

@@ -67,11 +67,12 @@ std::unique_ptr<section_file> open_section_file(const std::string& path, section
   return nullptr;
 }
 
-std::unique_ptr<section_file> create_section_file(const std::string& path, section_open_status& status) {
+std::unique_ptr<section_file> create_section_file(const std::string& path, section_open_status& status,
+                                                  unsigned mode) {
   store::file_header h = store::header_template();
   store::set_header_description(h, config_description);
   int handle = store::create_container(path, store::STORAGE_DIRECT, h, store::FILE_TYPE_CONFIG,
-                                       store::CONTAINER_VERSION);
+                                       store::CONTAINER_VERSION, mode);
   if (handle < 0) {
     status = section_open_status::create_failed;
     return nullptr;

@@ -42,7 +42,11 @@ public:
 std::unique_ptr<section_file> open_section_file(const std::string& path, section_access access,
                                                 section_open_status& status);
 // Creates (or truncates) `path` as an empty configuration container described as
-// "Konfiguracja programu", held exclusively.
-std::unique_ptr<section_file> create_section_file(const std::string& path, section_open_status& status);
+// "Konfiguracja programu", held exclusively. Settings are written by this user alone
+// (0644); a file of password values is for this user's eyes only (0600).
+inline constexpr unsigned settings_file_mode = 0644;
+inline constexpr unsigned secret_file_mode = 0600;
+std::unique_ptr<section_file> create_section_file(const std::string& path, section_open_status& status,
+                                                  unsigned mode = settings_file_mode);
 
 } // namespace kovra::shell

@@ -3,12 +3,12 @@
 #include "shell/ini_file.h"
 #include "shell/version_text.h"
 #include "store/codepage.h"
+#include "store/staged_names.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace kovra::shell {
 namespace fs = std::filesystem;
@@ -24,9 +24,8 @@ std::string key_name() { return "Kovra" + std::to_string(program_major_version()
 bool write_new_file(const std::string& path, const std::string& text, std::string* error) {
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (f) f << text;
-  if (!f || !f.flush()) {
+  errno = 0;
+  if (!store::replace_file_content(path, text)) {
     if (error) *error = std::string(path) + ": " + std::strerror(errno ? errno : EIO);
     return false;
   }

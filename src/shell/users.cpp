@@ -116,7 +116,7 @@ psd_result Cfg_Psd::read(const std::string& path, const user_record& fallback) {
   section_open_status status;
   file = open_section_file(path, section_access::read_shared, status);
   if (!file && status == section_open_status::missing) {
-    auto created = create_section_file(path, status);
+    auto created = create_section_file(path, status, secret_file_mode);  // password values
     user_entry e;
     e.is_current = 1;
     e.user = fallback;

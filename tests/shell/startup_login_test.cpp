@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace kovra::shell;
 using namespace kovra::test;
@@ -115,4 +116,23 @@ TEST_F(StartupLoginTest, DialogAnswersWrongThenRightAndARefusalEndsStartUpBefore
   EXPECT_EQ(sink.requests()[0].number, 311);
 
   EXPECT_EQ(looks_loaded, (std::vector<std::string>{e.ini_path}));
+}
+
+// With no umask to narrow them, the settings files of a first start are written by this
+// user alone, and the users file with its password values is read by this user alone.
+TEST_F(StartupLoginTest, SettingsFilesAreTheUsersAloneAndPasswordValuesForTheUsersEyesOnly) {
+  scripted_login dialog;
+  dialog.answer = [](login_start&) { return true; };
+  const mode_t umask_before = ::umask(0);
+  startup_result r = start_up(input(), &dialog);
+  ::umask(umask_before);
+  ASSERT_TRUE(r.logged_in);
+  auto mode = [](const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
+  };
+  EXPECT_EQ(mode(r.environment.psd_path), 0600u);
+  EXPECT_EQ(mode(r.environment.cfg_path), 0644u);
+  EXPECT_EQ(mode(r.environment.ini_path), 0644u);
+  EXPECT_EQ(mode(program_settings_path(registry_folders_of(input()))), 0644u);
 }
