@@ -1,6 +1,8 @@
 // kovra-cli: the program's work without windows.
 #include "cli/command.h"
 #include "cli/password_option.h"
+#include "shell/startup.h"
+#include "store/log.h"
 
 #include <algorithm>
 #include <iostream>
@@ -30,6 +32,8 @@ static void print_usage(std::ostream& os) {
 int main(int argc, char** argv) {
   using namespace kovra::cli;
   std::vector<std::string> args(argv + 1, argv + argc);
+  // LOG.LOG and the corruption report go to the program's folder, as in the windowed program.
+  kovra::store::set_program_folder(kovra::shell::program_folder_of(kovra::shell::startup_input::from_process(argc, argv)));
   if (args.empty()) {
     print_usage(std::cerr);
     return exit_usage;

@@ -31,9 +31,9 @@ std::string env_value(const startup_input& in, const char* name) {
 
 bool is_absolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
 
-// The folder of the program file. argv[0] without a "/" was found on PATH; a symbolic link
-// (a launcher in /usr/bin) is followed to the real program so its folders are found.
-std::string find_program_folder(const startup_input& in) {
+} // namespace
+
+std::string program_folder_of(const startup_input& in) {
   std::string name = in.args.empty() ? std::string() : in.args[0];
   std::string file;
   if (name.find('/') != std::string::npos) {
@@ -60,6 +60,8 @@ std::string find_program_folder(const startup_input& in) {
   fs::path folder = ec ? fs::path(file).parent_path() : real.parent_path();
   return absolute_folder(folder.string(), in.current_dir);
 }
+
+namespace {
 
 std::string default_user_folder(const startup_input& in, const std::string& program_folder) {
   std::string data_home = env_value(in, "XDG_DATA_HOME");
@@ -105,7 +107,7 @@ program_environment make_program_environment(const startup_input& in) {
     if (!make_folder(folder)) e.folders_not_created.push_back(folder);
   };
 
-  e.program_folder = find_program_folder(in);
+  e.program_folder = program_folder_of(in);
   e.shared_folder = opt.shared ? absolute_folder(*opt.shared, cwd) : e.program_folder;
   create(e.shared_folder);
   e.data_folder = opt.data ? absolute_folder(*opt.data, cwd) : e.program_folder + "dane/";

@@ -64,6 +64,10 @@ struct program_environment {
   std::vector<std::string> folders_not_created;
 };
 
+// The folder of the program file. argv[0] without a "/" was found on PATH; a symbolic link
+// (a launcher in /usr/bin) is followed to the real program so its folders are found.
+std::string program_folder_of(const startup_input& input);
+
 // A folder value made absolute against `current_dir`, "." and ".." steps folded away, ending
 // in "/".
 std::string absolute_folder(const std::string& value, const std::string& current_dir);
