@@ -1,8 +1,8 @@
 #pragma once
-// Where the record store's own messages go: message 180 for a restored working copy, and
-// the corruption report's messages 2 (or 1 when the report could not be written), after
-// which the windowed program ends. The store knows none of this; these adapters plug the
-// message catalogue in.
+// Where the record store's own messages go: message 180 for a restored working copy, the
+// refusal to open a working copy as a document, and the corruption report's messages 2
+// (or 1 when the report could not be written), after which the windowed program ends.
+// The store knows none of this; these adapters plug the message catalogue in.
 #include "store/corruption.h"
 #include "store/store_notice.h"
 
@@ -14,6 +14,8 @@ namespace kovra::shell {
 class catalogue_store_notices final : public store::store_notice_sink {
 public:
   void notice(int number, const std::string& value) override;
+  // A warning outside the catalogue, in a box of its own.
+  void warning(const std::string& text) override;
 };
 
 // Shows message 2 with the description file's path (message 1 with it when the file could
