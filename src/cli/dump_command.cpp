@@ -1,5 +1,5 @@
 // kovra-cli dump FILE [--json]: the whole document in its JSON form (read only).
-// kovra-cli build SPEC.json -o FILE: a new estimate file from that form.
+// kovra-cli build SPEC.json -o FILE [--allow-outside]: a new estimate file from that form.
 #include "cli/command.h"
 #include "cli/survey_codec.h"
 #include "document/estimate_file.h"
@@ -36,13 +36,15 @@ int run_dump(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 int run_build(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string spec, target;
+  bool allow_outside = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-o" && i + 1 < args.size()) target = args[++i];
+    else if (args[i] == "--allow-outside") allow_outside = true;
     else if (spec.empty() && !args[i].empty() && args[i][0] != '-') spec = args[i];
     else spec.clear(), target.clear(), i = args.size();
   }
   if (spec.empty() || target.empty()) {
-    err << "usage: kovra-cli build SPEC.json -o FILE\n";
+    err << "usage: kovra-cli build SPEC.json -o FILE [--allow-outside]\n";
     return exit_usage;
   }
   std::ifstream in(spec, std::ios::binary);
@@ -55,7 +57,7 @@ int run_build(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "kovra-cli: " << spec << ": not an estimate in JSON form\n";
     return exit_cannot_open;
   }
-  std::string error = document::build_estimate_file(doc, target, document_json_options());
+  std::string error = document::build_estimate_file(doc, target, document_json_options(), nullptr, allow_outside);
   if (!error.empty()) {
     err << "kovra-cli: " << spec << ": " << error << "\n";
     return exit_failed;
@@ -66,7 +68,9 @@ int run_build(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 const command_registration dump_reg{{"dump", "FILE [--json]", "print a whole estimate as JSON", run_dump}};
 const command_registration build_reg{
-    {"build", "SPEC.json -o FILE", "write a new estimate file from its JSON form", run_build}};
+    {"build", "SPEC.json -o FILE [--allow-outside]",
+     "write a new estimate file from its JSON form (external chapters inside FILE's folder unless --allow-outside)",
+     run_build}};
 
 } // namespace
 } // namespace kovra::cli

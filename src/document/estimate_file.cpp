@@ -7,11 +7,16 @@
 #include "store/container.h"
 #include "store/paths.h"
 #include "store/records.h"
+#include "store/regular_files.h"
+#include "store/share_lock.h"
 #include "store/staged_names.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <unistd.h>
 
 namespace kovra::document {
 
@@ -96,37 +101,16 @@ std::string chapter_file_path(const std::string& compound_path, const std::strin
 
 namespace {
 
-// A file a build writes: made under a temporary name next to its place and put there only
-// when the whole build went well, so a failed build leaves what was there as it was.
-class staged_file {
-public:
-  explicit staged_file(std::string target) : target_(std::move(target)) {
-    static unsigned counter = 0;
-    // What a build killed before its end left here goes now.
-    store::remove_stale_staged(target_);
-    temp_ = store::staged_name(target_, ++counter);
-  }
-  staged_file(const staged_file&) = delete;
-  staged_file& operator=(const staged_file&) = delete;
-  ~staged_file() {
-    if (placed_) return;
-    std::error_code ec;
-    std::filesystem::remove(temp_, ec);
-    std::filesystem::remove(store::working_copy_name(temp_), ec);
-  }
-  const std::string& temp() const { return temp_; }
-  const std::string& target() const { return target_; }
-  bool place() {
-    std::error_code ec;
-    std::filesystem::rename(temp_, target_, ec);
-    placed_ = !ec;
-    return placed_;
-  }
+using staged_file = store::staged_file;
 
-private:
-  std::string target_, temp_;
-  bool placed_ = false;
-};
+// True when some open of the store (this process or another) holds the file.
+bool open_anywhere(const std::string& path) {
+  const int fd = store::open_regular(path, O_RDONLY);
+  if (fd < 0) return false;
+  const bool held = store::opened_elsewhere(fd);
+  ::close(fd);
+  return held;
+}
 
 // Builds into an open, empty set and writes it out.
 std::string finish(std::unique_ptr<store_records>& set, const std::string& target) {
@@ -156,8 +140,25 @@ std::string same_file_key(const std::string& path) {
   return p.lexically_normal().string();
 }
 
+// Why an external chapter may not be written at `target` (empty when it may): outside the
+// compound's folder unless allowed, or over a file that is no estimate.
+std::string external_target_refusal(const std::string& compound, const std::string& target, bool allow_outside) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path parent = fs::path(compound).parent_path();
+  const fs::path folder = fs::weakly_canonical(fs::absolute(parent.empty() ? fs::path(".") : parent, ec), ec);
+  const fs::path place = fs::weakly_canonical(fs::absolute(target, ec), ec);
+  const auto [end, where] = std::mismatch(folder.begin(), folder.end(), place.begin(), place.end());
+  if (!allow_outside && (end != folder.end() || where == place.end()))
+    return target + " lies outside the folder of the estimate (--allow-outside writes it there)";
+  store::file_header h;
+  if (fs::exists(fs::symlink_status(target, ec)) && !read_estimate_header(target, h))
+    return target + " is not an estimate; it is not replaced";
+  return {};
+}
+
 std::string build_compound_file(const json& spec, const store::file_header& header, const staged_file& file,
-                                const json_options& options, int* surveys_skipped,
+                                const json_options& options, int* surveys_skipped, bool allow_outside,
                                 std::vector<std::unique_ptr<staged_file>>& externals) {
   if (!create_estimate_file(file.temp(), header)) return file.target() + ": the file cannot be created";
   auto set = open_estimate_set(file.temp(), false, nullptr, header.compressed());
@@ -194,6 +195,11 @@ std::string build_compound_file(const json& spec, const store::file_header& head
       error = w + ".path: names the compound estimate's own file";
       break;
     }
+    error = external_target_refusal(file.target(), target, allow_outside);
+    if (!error.empty()) {
+      error = w + ".path: " + error;
+      break;
+    }
     if (auto it = written.find(key); it != written.end()) {
       if (*it->second != *doc) error = w + ".path: another chapter's file, with another document";
       continue;
@@ -214,18 +220,24 @@ std::string build_compound_file(const json& spec, const store::file_header& head
 } // namespace
 
 std::string build_estimate_file(const json& spec, const std::string& path, const json_options& options,
-                                int* surveys_skipped) {
+                                int* surveys_skipped, bool allow_outside) {
   if (!spec.is_object()) return "document: an object is expected";
   store::file_header header = header_of_json(spec);
   staged_file file(path);
   std::vector<std::unique_ptr<staged_file>> externals;
   std::string error = header.kind() != KIND_COMPOUND
                           ? build_simple_file(spec, header, file, options, surveys_skipped)
-                          : build_compound_file(spec, header, file, options, surveys_skipped, externals);
+                          : build_compound_file(spec, header, file, options, surveys_skipped, allow_outside, externals);
   if (!error.empty()) return error;
+  // An estimate that an open holds (a window) is not replaced under it: the open would
+  // later write its own copy over the new file.
+  const auto refused = [](const staged_file& f) { return f.target() + ": the file is open; it is not replaced"; };
   for (auto& e : externals)
-    if (!e->place()) return e->target() + ": the file cannot be written";
-  if (!file.place()) return path + ": the file cannot be written";
+    if (open_anywhere(e->target())) return refused(*e);
+  if (open_anywhere(path)) return refused(file);
+  for (auto& e : externals)
+    if (!e->place(true)) return e->held() ? refused(*e) : e->target() + ": the file cannot be written";
+  if (!file.place(true)) return file.held() ? refused(file) : path + ": the file cannot be written";
   return {};
 }
 

@@ -38,10 +38,12 @@ std::unique_ptr<store_records> open_chapter_subset(store_records& compound, rec_
 rec_pos create_chapter_subset(store_records& compound, uint16_t set_no);
 
 // Writes a new estimate file from the dump form. External chapters with a document go
-// to the path their record names (a relative one next to the compound file). Empty text
-// on success, else what failed.
+// to the path their record names (a relative one next to the compound file), only inside
+// the compound's folder (or below it) unless `allow_outside`, and never over a file that
+// is no estimate. Nothing is replaced while an open (a window) holds it. Empty text on
+// success, else what failed.
 std::string build_estimate_file(const nlohmann::json& spec, const std::string& path, const json_options& options = {},
-                                int* surveys_skipped = nullptr);
+                                int* surveys_skipped = nullptr, bool allow_outside = false);
 
 // The dump form of an estimate file, read without changing it. Empty text on success.
 std::string dump_estimate_file(const std::string& path, nlohmann::json& out, const json_options& options = {});
