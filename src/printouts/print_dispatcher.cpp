@@ -17,6 +17,7 @@
 #include "shell/print_look.h"
 #include "shell/progress.h"
 #include "store/codepage.h"
+#include "store/staged_names.h"
 
 #include <QPrinter>
 
@@ -191,12 +192,21 @@ std::string print_text(print_document& doc, const std::vector<int>& parts, const
   }
 
   std::string error;
+  // A file output is written beside its place and put there whole: a failure or a kill
+  // never leaves it half written.
+  store::staged_file staged(output, store::staged_other_extension);
+  const bool to_file = queue.empty();
+  if (to_file && !staged.create_like_target(0666)) {
+    remove_quietly(spool);
+    return "cannot write \"" + output + "\"";
+  }
+  const std::string written = to_file ? staged.temp() : output;
   if (options.format == text_format::utf8) {
     const page_range range = page_range_of(dev);
     const int first = options.endless ? 1 : range.first - dev.first_page_number + 1;
     const int last = options.endless ? spool_all_pages : range.last - dev.first_page_number + 1;
     int pages = 0;
-    if (!spool_to_utf8(spool, output, first, last, pages)) {
+    if (!spool_to_utf8(spool, written, first, last, pages)) {
       error = "cannot write \"" + output + "\"";
     } else if (first > pages) {
       shell::msg_box(145, pages);
@@ -207,7 +217,7 @@ std::string print_text(print_document& doc, const std::vector<int>& parts, const
     const page_range range = page_range_of(dev);
     spool_request request;
     request.source = spool;
-    request.output = output;
+    request.output = written;
     request.first_page = range.first - dev.first_page_number + 1;
     request.last_page = std::min(spool_all_pages, range.last - dev.first_page_number + 1);
     request.copies = dev.copies;
@@ -224,7 +234,8 @@ std::string print_text(print_document& doc, const std::vector<int>& parts, const
     if (r != spool_result::done) error = "the text printout could not be written to \"" + output + "\"";
     remove_quietly(spool);  // the spooler deletes it after the last copy; gone also on failure
   }
-  if (!error.empty() && queue.empty()) remove_quietly(output);
+  if (error.empty() && to_file && !staged.place()) error = "cannot write \"" + output + "\"";
+  if (!error.empty() && to_file) remove_quietly(output);
   return error;
 }
 

@@ -4,8 +4,10 @@
 #include "report/report_exception.h"
 #include "report/report_gui.h"
 #include "report/report_tables.h"
+#include "store/staged_names.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -64,6 +66,36 @@ generated_report generate_report(QPaintDevice& device, const QSize& page_size, c
 
 namespace {
 
+// The PDF writer's output: a staged file beside the target, written in 64 KB pieces, every
+// write checked. The file takes the target's name only when the PDF is complete and synced
+// (a full disk or a kill leaves the old file; a killed run's temporary goes with the next
+// write of that target).
+class staged_output final : public QIODevice {
+public:
+  explicit staged_output(const std::string& target) : file_(target, store::staged_other_extension) {}
+  bool open(OpenMode mode) override { return file_.create_like_target(0666) && QIODevice::open(mode); }
+  bool isSequential() const override { return true; }
+  // True when every byte is in the file under the target's name.
+  bool place() { return write_out() && file_.place(); }
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    pending_.append(data, std::size_t(size));
+    return pending_.size() < piece || write_out() ? size : -1;
+  }
+
+private:
+  static constexpr std::size_t piece = 1 << 16;
+  bool write_out() {
+    const bool ok = file_.write(pending_.data(), pending_.size());
+    pending_.clear();
+    return ok;
+  }
+  store::staged_file file_;
+  std::string pending_;
+};
+
 report_outcome replay_on(const generated_report& report, QPainter& painter, QPagedPaintDevice* paged,
                          bool preview, int first_page, int last_page, const page_filter& filter) {
   report_outcome out;
@@ -89,7 +121,8 @@ report_outcome write_report_pdf(const std::string& path, const report_page_setup
     return out;
   }
   try {
-    QPdfWriter writer(QString::fromStdString(path));
+    staged_output output(path);
+    QPdfWriter writer(&output);
     writer.setResolution(setup.resolution > 0 ? setup.resolution : 600);
     writer.setPageLayout(QPageLayout(setup.page_size, setup.orientation, QMarginsF(0, 0, 0, 0)));
     writer.setCreator(QStringLiteral("Kovra"));
@@ -100,12 +133,13 @@ report_outcome write_report_pdf(const std::string& path, const report_page_setup
       return out;
     }
     QPainter painter;
-    if (!painter.begin(&writer)) {
+    if (!output.open(QIODevice::WriteOnly) || !painter.begin(&writer)) {
       out.error = "Nie można zapisać zbioru " + path;
       return out;
     }
     out = replay_on(report, painter, &writer, false, first_page, last_page, filter);
-    if (!painter.end() && out.ok) {
+    const bool ended = painter.end();
+    if (out.ok && (!ended || !output.place())) {
       out.ok = false;
       out.error = "Nie można zapisać zbioru " + path;
     }

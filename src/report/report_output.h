@@ -59,7 +59,8 @@ generated_report generate_report(QPaintDevice& device, const QSize& page_size, c
                                  const shell::print_look& look, const report_generator& generator,
                                  const page_observer& observer = {});
 
-// Records the report for a PDF writer at setup.resolution and writes the page range to `path`.
+// Records the report for a PDF writer at setup.resolution and writes the page range to `path`
+// through a temporary beside it: `path` is replaced only by a complete PDF.
 report_outcome write_report_pdf(const std::string& path, const report_page_setup& setup, const shell::print_look& look,
                                 const report_generator& generator, int first_page = 1, int last_page = 0,
                                 const page_filter& filter = {});

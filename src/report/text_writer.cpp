@@ -3,10 +3,14 @@
 #include "report/printer_codes.h"
 #include "shell/messages.h"
 #include "store/codepage.h"
+#include "store/regular_files.h"
+#include "store/staged_names.h"
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,9 +76,34 @@ std::string page_line_text(std::string_view line, int page_number) {
   return out;
 }
 
+namespace {
+
+constexpr const char* spool_prefix = "kovra_spool_";
+
+// Spool files of runs that were killed: "kovra_spool_PID_XXXXXX" of a process that is gone.
+void remove_stale_spool_files(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(spool_prefix, 0) != 0) continue;
+    const std::string rest = name.substr(std::strlen(spool_prefix));
+    const std::size_t underscore = rest.find('_');
+    if (underscore == 0 || underscore == std::string::npos || underscore > 9 ||
+        rest.find_first_not_of("0123456789") != underscore)
+      continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !store::owned_by_user(st)) continue;
+    if (store::process_gone(pid_t(std::stol(rest.substr(0, underscore))))) ::unlink(it->path().c_str());
+  }
+}
+
+} // namespace
+
 std::FILE* create_spool_file(const std::string& folder, std::string& path) {
   path.clear();
-  std::string pattern = (std::filesystem::path(folder.empty() ? "/tmp" : folder) / "kovra_spool_XXXXXX").string();
+  const std::filesystem::path where(folder.empty() ? "/tmp" : folder);
+  remove_stale_spool_files(where);
+  std::string pattern = (where / (spool_prefix + std::to_string(::getpid()) + "_XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());  // O_CREAT | O_EXCL, mode 0600
   if (fd < 0) return nullptr;
   std::FILE* file = ::fdopen(fd, "wb");

@@ -142,8 +142,9 @@ private:
 // percent sign; anything else is text (the line carries file and estimate names).
 std::string page_line_text(std::string_view line, int page_number);
 
-// Creates a spool file with a fresh name in `folder`, exclusively (an existing file or link
-// of that name is never followed), and keeps it open: the writer takes the stream. Null when
+// Creates a spool file with a fresh name in `folder` ("kovra_spool_PID_XXXXXX"), exclusively
+// (an existing file or link of that name is never followed), and keeps it open: the writer
+// takes the stream. Spool files there of runs that were killed are removed first. Null when
 // it cannot be created; `path` then stays empty.
 std::FILE* create_spool_file(const std::string& folder, std::string& path);
 

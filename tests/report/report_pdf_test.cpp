@@ -6,7 +6,10 @@
 #include "report/report_output.h"
 #include "report/report_qt_fonts.h"
 #include "report/report_qt_support.h"
+#include "report/text_writer.h"
 #include "store/codepage.h"
+#include "store/file_access.h"
+#include "store/staged_names.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kovra::report {
@@ -188,6 +192,47 @@ TEST_F(pdf, a_failing_generator_gives_an_error_and_leaves_no_page_file) {
   result = write_report_pdf("/nonexistent/folder/z.pdf", setup, shell::default_print_look(), table_report);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(open_page_files(), before);
+}
+
+// A full disk at any write of the PDF: the call fails, the old file keeps its bytes (or the
+// whole new PDF is there) and no half-written PDF stays. A temporary that a killed run left goes with the next write, as
+// does a killed run's text spool file.
+TEST_F(pdf, a_pdf_that_cannot_be_written_whole_leaves_the_old_file) {
+  const std::string out = path("out.pdf");
+  std::ofstream(out) << "old";
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  std::ofstream(path(".out.pdf-" + std::to_string(gone) + "-1.tmp")) << "killed";
+  std::ofstream(path("kovra_spool_" + std::to_string(gone) + "_Ab12Cd")) << "killed";
+  auto text_of = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  int64_t step = 1;
+  for (;; ++step) {
+    store::fail_file_step(step);
+    const report_outcome result = write_report_pdf(out, setup, shell::default_print_look(), table_report);
+    const bool failed_here = store::file_steps() >= step;
+    store::fail_file_step(0);
+    if (!failed_here) {
+      ASSERT_TRUE(result.ok) << result.error;
+      break;
+    }
+    EXPECT_FALSE(result.ok) << "step " << step;
+    // The old bytes, or (the folder's sync after the rename failing) the whole new PDF.
+    EXPECT_TRUE(text_of(out) == "old" || pdf_pages(out) >= 2) << "step " << step;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2) << "step " << step;
+  }
+  EXPECT_GT(step, 3);
+  EXPECT_GE(pdf_pages(out), 2);
+  std::string spool;
+  std::FILE* f = create_spool_file(folder.string(), spool);
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  fs::remove(spool);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);
 }
 
 TEST(preview, pages_render_scaled_with_smaller_fonts) {
