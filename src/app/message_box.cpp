@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
+#include <QThread>
 
 namespace kovra::app {
 namespace {
@@ -71,7 +72,10 @@ void gui_fatal_handler::fatal(const std::string& text) {
   QMessageBox box(QMessageBox::Critical, "Error Exit", QString::fromStdString(text), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.exec();
-  QCoreApplication::exit(1);
+  if (end_program) end_program(1);
+  // Before the loop runs an exit would only make the next dialogs return at once; the
+  // program checks fatal_error_raised() instead.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(1);
 }
 
 } // namespace kovra::app

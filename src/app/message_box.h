@@ -24,10 +24,12 @@ public:
   std::function<void(QMessageBox&)> on_show;
 };
 
-// fatal_error: the text in an "Error Exit" box, then the program quits with exit code 1.
+// fatal_error: the text in an "Error Exit" box, then the program ends with exit code 1
+// through `end_program`, whether or not the message loop runs yet.
 class gui_fatal_handler : public store::fatal_handler {
 public:
   void fatal(const std::string& text) override;
+  std::function<void(int)> end_program;
 };
 
 } // namespace kovra::app

@@ -8,6 +8,7 @@
 #include "shell/messages.h"
 #include "shell/user_registry.h"
 #include "shell/version_text.h"
+#include "store/container.h"
 #include "store/corruption.h"
 #include "store/key_index.h"
 #include "store/log.h"
@@ -33,7 +34,13 @@ void kovra_program::install_handlers() {
     store::flush_log();
     ::_exit(code);  // the damaged file is left as it is; its working copy restores it next time
   };
-  corruption_ = std::make_unique<shell::catalogue_corruption_handler>(end);
+  // Copies of documents never written back would greet the next open as leftovers.
+  auto end_now = [end](int code) {
+    store::remove_needless_working_copies();
+    end(code);
+  };
+  corruption_ = std::make_unique<shell::catalogue_corruption_handler>(end_now);
+  fatal_.end_program = end_now;
   store::set_corruption_handler(corruption_.get());
   store::set_fatal_handler(&fatal_);
   wait_bar_ = std::make_unique<Tdlg_wait_bar>();
@@ -128,6 +135,11 @@ int kovra_program::start(const shell::startup_input& input) {
 int kovra_program::run(const shell::startup_input& input) {
   int rc = start(input);
   if (rc >= 0) return rc;
+  // A fatal error while the files given were opened: the loop never starts.
+  if (store::fatal_error_raised()) {
+    shutdown();
+    return 1;
+  }
   rc = QApplication::exec();
   shutdown();
   return rc;

@@ -39,7 +39,7 @@ public:
   std::vector<std::string> steps;
 
   // Replacements (tests): where messages go, who answers the login and the passwords,
-  // how the program ends after corruption, and the socket of the single instance.
+  // how the program ends after corruption or a fatal error, and the socket of the single instance.
   shell::message_sink* messages = nullptr;
   shell::login_question* login = nullptr;
   document::password_question* passwords = nullptr;
