@@ -162,7 +162,7 @@ bool load(container_entry& e, bool& to_compress) {
 // A file others hold, or whose replacement would change its owner or split its links,
 // stays plain (a later flush stores it compressed). False when the rewrite failed; the
 // file is then as it was.
-bool compress_in_place_of(container_entry& e, const std::string& path) {
+bool replace_with_compressed_form(container_entry& e, const std::string& path) {
   struct stat st {};
   if (fstat(e.fd, &st) != 0) return false;
   if (opened_elsewhere(e.fd) || !owned_by_user(st) || st.st_nlink != 1) return true;
@@ -348,7 +348,7 @@ int open_container(const std::string& path, int storage, int open_mode, uint8_t 
   // An uncompressed document opened as a compressed image is stored compressed from now
   // on. Only after the checks: a file that is not ours is never rewritten, nor one opened
   // for reading only.
-  if (to_compress && mode <= 1 && !compress_in_place_of(e, path)) {
+  if (to_compress && mode <= 1 && !replace_with_compressed_form(e, path)) {
     release(handle);
     set_last_open_error(OPEN_FAILED);
     return -1;
